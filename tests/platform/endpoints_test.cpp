@@ -1,0 +1,170 @@
+#include "platform/endpoints.h"
+#include "platform/settingsstore.h"
+#include "platform/weblinks.h"
+#include "support/testsupport.h"
+
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString encoded(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// A store of its own, so the user's real settings never leak into a test.
+class EndpointsTest : public ::testing::Test
+{
+protected:
+    QString ini() const { return dir.file("settings.ini"); }
+    void configure(const QString &key, const QString &value)
+    {
+        SettingsStore writer(ini());
+        writer.save("Endpoints", key, value);
+        writer.sync();
+    }
+
+    TestSupport::TempFolder dir;
+};
+
+const QString ebayItem = QStringLiteral("https://www.ebay.com/ws/eBayISAPI.dll?ViewItem&item=");
+const QString uspsPage = QStringLiteral(
+    "https://tools.usps.com/shipping/trackandconfirm.htm?from=home&page=0035trackandconfirm");
+const QString upsPage = QStringLiteral("https://www.ups.com/WebTracking/track?loc=en_US");
+
+} // namespace
+
+TEST_F(EndpointsTest, WithNothingConfiguredTheWellKnownSitesAreUsed)
+{
+    const SettingsStore settings(ini());
+    EXPECT_EQ(encoded(Endpoints::homePage(settings)), QStringLiteral("https://www.ebay.com/"));
+    EXPECT_EQ(encoded(Endpoints::itemPage(settings, "110012345678")), ebayItem + "110012345678");
+    EXPECT_EQ(encoded(Endpoints::uspsTracking(settings)), uspsPage);
+    EXPECT_EQ(encoded(Endpoints::upsTracking(settings)), upsPage);
+}
+
+TEST_F(EndpointsTest, CarrierPagesKeepTheirQueryAsWritten)
+{
+    const SettingsStore settings(ini());
+    const QUrl usps = Endpoints::uspsTracking(settings);
+    EXPECT_EQ(usps.path(), QStringLiteral("/shipping/trackandconfirm.htm"));
+    const QList<std::pair<QString, QString>> uspsItems{{"from", "home"},
+                                                       {"page", "0035trackandconfirm"}};
+    EXPECT_EQ(QUrlQuery(usps).queryItems(), uspsItems);
+
+    const QUrl ups = Endpoints::upsTracking(settings);
+    EXPECT_EQ(ups.path(), QStringLiteral("/WebTracking/track"));
+    const QList<std::pair<QString, QString>> upsItems{{"loc", "en_US"}};
+    EXPECT_EQ(QUrlQuery(ups).queryItems(), upsItems);
+
+    EXPECT_TRUE(WebLinks::isOpenable(usps));
+    EXPECT_TRUE(WebLinks::isOpenable(ups));
+}
+
+TEST_F(EndpointsTest, ConfiguredHostsReplaceTheDefaults)
+{
+    configure("AuctionSite", "https://www.ebay.co.uk");
+    configure("USPS", "  http://127.0.0.1:8080  ");
+    configure("UPS", "HTTPS://WWW.UPS.EXAMPLE");
+    const SettingsStore settings(ini());
+
+    EXPECT_EQ(encoded(Endpoints::homePage(settings)), QStringLiteral("https://www.ebay.co.uk/"));
+    EXPECT_EQ(encoded(Endpoints::itemPage(settings, "42")),
+              QStringLiteral("https://www.ebay.co.uk/ws/eBayISAPI.dll?ViewItem&item=42"));
+    EXPECT_EQ(encoded(Endpoints::uspsTracking(settings)),
+              QStringLiteral("http://127.0.0.1:8080/shipping/"
+                             "trackandconfirm.htm?from=home&page=0035trackandconfirm"));
+    EXPECT_EQ(encoded(Endpoints::upsTracking(settings)),
+              QStringLiteral("https://www.ups.example/WebTracking/track?loc=en_US"));
+}
+
+TEST_F(EndpointsTest, OnlyTheSchemeHostAndPortOfAConfiguredAddressAreKept)
+{
+    // A pasted page address must not end up in front of the fixed path, nor carry a login.
+    configure("AuctionSite", "https://seller:secret@www.ebay.de:8443/de/home?lang=de#top");
+    configure("UPS", QString::fromUtf8("https://www.ubersand\u00e4.example/"));
+    const SettingsStore settings(ini());
+
+    EXPECT_EQ(encoded(Endpoints::homePage(settings)), QStringLiteral("https://www.ebay.de:8443/"));
+    EXPECT_EQ(encoded(Endpoints::itemPage(settings, "7")),
+              QStringLiteral("https://www.ebay.de:8443/ws/eBayISAPI.dll?ViewItem&item=7"));
+
+    // An international host name reaches the browser in its ASCII form and still names the same
+    // host.
+    const QUrl ups = Endpoints::upsTracking(settings);
+    const QString ace = ups.host(QUrl::FullyEncoded);
+    EXPECT_TRUE(ace.startsWith("www.xn--"));
+    EXPECT_EQ(QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist),
+              QString::fromUtf8("www.ubersand\u00e4.example"));
+    EXPECT_TRUE(encoded(ups).endsWith(".example/WebTracking/track?loc=en_US"));
+}
+
+TEST_F(EndpointsTest, AConfiguredValueThatIsNotAWebAddressFallsBackToTheDefault)
+{
+    const QStringList bad{"",
+                          "   ",
+                          "www.ebay.co.uk",
+                          "ebay",
+                          "ftp://ftp.example.com",
+                          "file:///etc/passwd",
+                          "javascript:alert(1)",
+                          "mailto:seller@example.com",
+                          "https://",
+                          "https:///no-host",
+                          "http://exa mple.com"};
+    for (const QString &value : bad) {
+        SCOPED_TRACE(value.toStdString());
+        configure("AuctionSite", value);
+        configure("USPS", value);
+        configure("UPS", value);
+        const SettingsStore settings(ini());
+        EXPECT_EQ(encoded(Endpoints::homePage(settings)), QStringLiteral("https://www.ebay.com/"));
+        EXPECT_EQ(encoded(Endpoints::itemPage(settings, "1")), ebayItem + "1");
+        EXPECT_EQ(encoded(Endpoints::uspsTracking(settings)), uspsPage);
+        EXPECT_EQ(encoded(Endpoints::upsTracking(settings)), upsPage);
+    }
+}
+
+TEST_F(EndpointsTest, RecordTextStaysInsideTheItemParameter)
+{
+    // Auction number as typed into the record, and how it must appear after "item=".
+    const std::vector<std::pair<QString, QString>> cases{
+        {"  110012345678  ", "110012345678"},
+        {"1100 1234 5678", "1100%201234%205678"},
+        {"123&item=999&admin=1", "123%26item%3D999%26admin%3D1"},
+        {"123#reviews", "123%23reviews"},
+        {"50%off", "50%25off"},
+        {"%41%42", "%2541%2542"},
+        {"1+2", "1%2B2"},
+        {"123?next=evil", "123%3Fnext%3Devil"},
+        {"../../../etc/passwd", "..%2F..%2F..%2Fetc%2Fpasswd"},
+        {"\"quoted\" 'item'", "%22quoted%22%20%27item%27"},
+        {QString::fromUtf8("Zo\u00eb \u00e9t\u00e9 \u20ac5"),
+         "Zo%C3%AB%20%C3%A9t%C3%A9%20%E2%82%AC5"},
+        {"javascript:alert(document.cookie)", "javascript%3Aalert%28document.cookie%29"},
+        {"https://evil.example/x", "https%3A%2F%2Fevil.example%2Fx"},
+        {"   ", ""},
+    };
+    const SettingsStore settings(ini());
+    for (const auto &[typed, expectedParameter] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        const QUrl url = Endpoints::itemPage(settings, typed);
+
+        EXPECT_EQ(encoded(url), ebayItem + expectedParameter);
+        EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+        EXPECT_EQ(url.host(), QStringLiteral("www.ebay.com"));
+        EXPECT_EQ(url.path(), QStringLiteral("/ws/eBayISAPI.dll"));
+        EXPECT_FALSE(url.hasFragment());
+        EXPECT_TRUE(WebLinks::isOpenable(url));
+
+        const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0].first, QStringLiteral("ViewItem"));
+        EXPECT_TRUE(items[0].second.isEmpty());
+        EXPECT_EQ(items[1].first, QStringLiteral("item"));
+        EXPECT_EQ(items[1].second, typed.trimmed());
+    }
+}
