@@ -36,7 +36,7 @@ const QString upsPage = QStringLiteral("https://www.ups.com/WebTracking/track?lo
 
 } // namespace
 
-TEST_F(EndpointsTest, ConfiguredHostsReplaceTheDefaults)
+TEST_F(EndpointsTest, ConfiguredHostsReplaceTheDefaultsWithOnlyTheirSchemeHostAndPort)
 {
     configure("AuctionSite", "https://www.ebay.co.uk");
     configure("USPS", "  http://127.0.0.1:8080  ");
@@ -51,22 +51,18 @@ TEST_F(EndpointsTest, ConfiguredHostsReplaceTheDefaults)
                              "trackandconfirm.htm?from=home&page=0035trackandconfirm"));
     EXPECT_EQ(encoded(Endpoints::upsTracking(settings)),
               QStringLiteral("https://www.ups.example/WebTracking/track?loc=en_US"));
-}
 
-TEST_F(EndpointsTest, OnlyTheSchemeHostAndPortOfAConfiguredAddressAreKept)
-{
     // A pasted page address must not end up in front of the fixed path, nor carry a login.
     configure("AuctionSite", "https://seller:secret@www.ebay.de:8443/de/home?lang=de#top");
     configure("UPS", QString::fromUtf8("https://www.ubersand\u00e4.example/"));
-    const SettingsStore settings(ini());
+    const SettingsStore pasted(ini());
 
-    EXPECT_EQ(encoded(Endpoints::homePage(settings)), QStringLiteral("https://www.ebay.de:8443/"));
-    EXPECT_EQ(encoded(Endpoints::itemPage(settings, "7")),
+    EXPECT_EQ(encoded(Endpoints::homePage(pasted)), QStringLiteral("https://www.ebay.de:8443/"));
+    EXPECT_EQ(encoded(Endpoints::itemPage(pasted, "7")),
               QStringLiteral("https://www.ebay.de:8443/ws/eBayISAPI.dll?ViewItem&item=7"));
 
-    // An international host name reaches the browser in its ASCII form and still names the same
-    // host.
-    const QUrl ups = Endpoints::upsTracking(settings);
+    // An international host name reaches the browser in its ASCII form, naming the same host.
+    const QUrl ups = Endpoints::upsTracking(pasted);
     const QString ace = ups.host(QUrl::FullyEncoded);
     EXPECT_TRUE(ace.startsWith("www.xn--"));
     EXPECT_EQ(QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist),
